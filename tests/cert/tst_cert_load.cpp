@@ -1,0 +1,392 @@
+#include "tests/cert/parsed.h"
+#include "tests/support/der.h"
+#include "tests/support/message_recorder.h"
+
+#include "cert/cert_file.h"
+
+#include <fcntl.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace der;
+
+namespace {
+
+QByteArray armour(const QByteArray &certificate, const char *lineEnd = "\n")
+{
+    QByteArray text = QByteArray("-----BEGIN CERTIFICATE-----") + lineEnd;
+    const QByteArray base64 = certificate.toBase64();
+    for (int i = 0; i < base64.size(); i += 64)
+        text += base64.mid(i, 64) + lineEnd;
+    return text + "-----END CERTIFICATE-----" + lineEnd;
+}
+
+QByteArray withSerialNumber(const char *hex)
+{
+    Certificate certificate;
+    certificate.serialNumber = integer(hex);
+    return certificate.encoded();
+}
+
+Parsed load(const QByteArray &path, bool *loaded)
+{
+    Parsed parsed;
+    c_pxcert model(nullptr);
+    parsed.listenTo(model);
+    *loaded = model.loadfile(path.constData());
+    return parsed;
+}
+
+} // namespace
+
+/// From a file, or an argument's text, to the certificate's octets.
+class TestCertLoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QByteArray path(const char *name) const { return QFile::encodeName(m_folder.filePath(name)); }
+
+    QByteArray file(const QByteArray &content) const
+    {
+        QFile file(m_folder.filePath(QStringLiteral("certificate")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("could not write the test's file");
+        return QFile::encodeName(file.fileName());
+    }
+
+    QString serialNumberOf(const QByteArray &content) const
+    {
+        bool loaded = false;
+        const Parsed parsed = load(file(content), &loaded);
+        return loaded ? parsed.row("PXCERTREAD_0015").value : QStringLiteral("not loaded");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        c_language::GetLangPtr()->LANG_SetFileName(QString());
+        QVERIFY(m_folder.isValid());
+    }
+
+    void fileForms_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("serialNumber");
+        const QByteArray first = withSerialNumber("1111");
+        const QByteArray second = withSerialNumber("2222");
+        const QByteArray pem = armour(first);
+        const QString known = QStringLiteral("1111");
+        const QString none;
+        QTest::newRow("DER") << first << known;
+        QTest::newRow("DER with octets behind") << first + "garbage" << known;
+        QTest::newRow("PEM") << pem << known;
+        QTest::newRow("PEM, Windows line ends") << armour(first, "\r\n") << known;
+        QTest::newRow("PEM, old line ends") << armour(first, "\r") << known;
+        QTest::newRow("PEM, blank lines") << QByteArray(pem).replace("\n", "\n \t\n\n") << known;
+        QTest::newRow("PEM, one long line")
+            << "-----BEGIN CERTIFICATE-----\n" + first.toBase64() + "\n-----END CERTIFICATE-----"
+            << known;
+        QTest::newRow("PEM without line ends")
+            << "-----BEGIN CERTIFICATE-----" + first.toBase64() + "-----END CERTIFICATE-----"
+            << known;
+        QTest::newRow("PEM without its end line") << pem.left(pem.indexOf("-----END")) << known;
+        QTest::newRow("PEM and an octet of 0") << pem + '\0' + "rest" << known;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + pem << known;
+        QTest::newRow("text form before")
+            << "Certificate:\n    Data:\n        Version: 3 (0x2)\n" + pem << known;
+        QTest::newRow("comment before that decodes as a SEQUENCE")
+            << "MAC address\n" + pem << known;
+        QTest::newRow("comment behind") << pem + "# that was it\n" << known;
+        QTest::newRow("extra line inside")
+            << QByteArray(pem).replace("-----\nM", "-----\nComment: inside the armour\nM") << known;
+        QTest::newRow("several certificates") << pem + armour(second) << known;
+        QTest::newRow("several, text between") << pem + "and\n" + armour(second) << known;
+        QTest::newRow("key before")
+            << "-----BEGIN PRIVATE KEY-----\nMAA=\n-----END PRIVATE KEY-----\n" + pem << known;
+        QTest::newRow("base64 alone") << first.toBase64() << known;
+        QTest::newRow("base64 in lines")
+            << QByteArray(first.toBase64()).insert(64, "\n").insert(20, "\r\n") << known;
+        QTest::newRow("another word in the armour")
+            << QByteArray(pem).replace(" CERTIFICATE", " TRUSTED CERTIFICATE") << none;
+        QTest::newRow("lower-case armour") << QByteArray(pem)
+                                                  .replace("BEGIN CERTIFICATE", "begin certificate")
+                                                  .replace("END CERTIFICATE", "end certificate")
+                                           << none;
+        QTest::newRow("armour around nothing")
+            << QByteArray("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n") << none;
+        QTest::newRow("armour around no base64")
+            << QByteArray("-----BEGIN CERTIFICATE-----\n!!!!\n-----END CERTIFICATE-----\n") << none;
+        QTest::newRow("one octet") << QByteArray("0") << none;
+        QTest::newRow("text") << QByteArray("hello") << none;
+    }
+    void fileForms()
+    {
+        QFETCH(QByteArray, content);
+        QTEST(serialNumberOf(content), "serialNumber");
+    }
+
+    void binaryInputGetsOneZeroOctetMore()
+    {
+        QCOMPARE(cert_file::certificateOctets("0\x03\x02\x01"), QByteArray("0\x03\x02\x01\0", 5));
+        QCOMPARE(cert_file::certificateOctets(QByteArray("0\0x", 3)), QByteArray("0\0x\0", 4));
+    }
+
+    void firstArmouredBlock()
+    {
+        const QByteArray certificate = Certificate().encoded();
+        QCOMPARE(cert_file::firstArmouredBlock("x\n" + armour(certificate) + armour("other")),
+                 certificate);
+        QCOMPARE(cert_file::firstArmouredBlock("-----BEGIN CERTIFICATE-----\nMAA="), QByteArray());
+        QCOMPARE(cert_file::firstArmouredBlock(
+                     "-----END CERTIFICATE-----\n-----BEGIN CERTIFICATE-----\nMAA=\n"),
+                 QByteArray());
+        QCOMPARE(cert_file::firstArmouredBlock({}), QByteArray());
+    }
+
+    void argumentMayBePem_data()
+    {
+        QTest::addColumn<QByteArray>("argument");
+        const QByteArray certificate = withSerialNumber("1111");
+        QTest::newRow("DER") << certificate;
+        QTest::newRow("base64") << certificate.toBase64();
+        QTest::newRow("PEM") << armour(certificate);
+        QTest::newRow("PEM behind text") << "subject=x\n" + armour(certificate);
+    }
+    void argumentMayBePem()
+    {
+        QFETCH(QByteArray, argument);
+        QCOMPARE(parse(argument).row("PXCERTREAD_0015").value, QStringLiteral("1111"));
+    }
+
+    void unreadablePlacesAreRefusedAtOnce()
+    {
+        const QByteArray folder = QFile::encodeName(m_folder.path());
+        const QByteArray fifo = path("fifo");
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray socketPath = path("socket");
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        const QByteArray dangling = path("dangling");
+        QCOMPARE(::symlink("nowhere", dangling.constData()), 0);
+        const QByteArray empty = path("empty");
+        QVERIFY(QFile(QFile::decodeName(empty)).open(QIODevice::WriteOnly));
+
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray &place :
+             {folder, fifo, socketPath, dangling, empty, path("missing"), QByteArray("/dev/null"),
+              QByteArray("/dev/zero"), QByteArray("/dev/tty"), QByteArray("")}) {
+            bool loaded = true;
+            const Parsed parsed = load(place, &loaded);
+            QVERIFY2(!loaded, place.constData());
+            QCOMPARE(parsed.blocks.size(), 0);
+            QCOMPARE(parsed.rowSignals, 0);
+        }
+        QVERIFY(timer.elapsed() < 5000);
+        ::close(listener);
+    }
+
+    void fileThatMayNotBeReadIsRefused()
+    {
+        const QByteArray place = file(Certificate().encoded());
+        QCOMPARE(::chmod(place.constData(), 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+        // Root may read anything, so another user tries.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && ::setuid(65534) != 0)
+                ::_exit(2);
+            bool loaded = true;
+            load(place, &loaded);
+            ::_exit(loaded ? 1 : 0);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::remove(QFile::decodeName(place)));
+    }
+
+    void pipeIsReadToItsEnd()
+    {
+        const QByteArray certificate = withSerialNumber("1111");
+        int ends[2] = {};
+        QCOMPARE(::pipe(ends), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(ends[0]);
+            for (const char octet : certificate) {
+                if (::write(ends[1], &octet, 1) != 1)
+                    ::_exit(1);
+                ::usleep(500);
+            }
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        bool loaded = false;
+        const Parsed parsed = load("/dev/fd/" + QByteArray::number(ends[0]), &loaded);
+        QVERIFY(loaded);
+        QCOMPARE(parsed.row("PXCERTREAD_0015").value, QStringLiteral("1111"));
+        ::close(ends[0]);
+        QCOMPARE(::waitpid(writer, nullptr, 0), writer);
+    }
+
+    void size_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        constexpr qint64 kLimit = 64LL * 1024 * 1024;
+        QTest::newRow("10239") << qint64(10239) << true;
+        QTest::newRow("10240") << qint64(10240) << true;
+        QTest::newRow("10241") << qint64(10241) << true;
+        QTest::newRow("the limit") << kLimit << true;
+        QTest::newRow("one octet more") << kLimit + 1 << false;
+        QTest::newRow("100 MB") << qint64(100) * 1000 * 1000 << false;
+    }
+    void size()
+    {
+        QFETCH(qint64, size);
+        const QByteArray place = file(withSerialNumber("1111"));
+        QVERIFY(QFile::resize(QFile::decodeName(place), size));
+        bool loaded = false;
+        const Parsed parsed = load(place, &loaded);
+        QTEST(loaded, "accepted");
+        QCOMPARE(parsed.row("PXCERTREAD_0015").value, QLatin1String(loaded ? "1111" : ""));
+    }
+
+    void largeExtensionIsWhole()
+    {
+        Certificate certificate;
+        certificate.extensions = extension(kUnknown, QByteArray(100000, '\xAB'));
+        bool loaded = false;
+        const Parsed parsed = load(file(certificate.encoded()), &loaded);
+        QCOMPARE(parsed.rows.back().kind, 1);
+        QCOMPARE(parsed.rows.back().value.size(), 3 * 100000); // "AB " each, the last a line feed
+    }
+
+    void emissionOrder()
+    {
+        QStringList order;
+        MessageRecorder recorder;
+        c_pxcert model(nullptr);
+        connect(&model, &c_pxcert::result_normal, this, [&](const QString &, int block) {
+            order << QStringLiteral("block %1").arg(block);
+        });
+        connect(&model, &c_pxcert::result_detail, this, [&] { order << QStringLiteral("rows"); });
+        QVERIFY(model.parse_cert(Certificate().encoded()));
+        QCOMPARE(order, (QStringList{"block 0", "block 1", "rows"}));
+        QVERIFY(recorder.messages().contains(QStringLiteral("parse cert end")));
+        QCOMPARE(recorder.messages().last(), QStringLiteral("parse cert end2"));
+    }
+
+    void undecodableInputStillEmits_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("text") << QByteArray("no certificate at all");
+        QTest::newRow("empty SEQUENCE") << sequence({});
+        QTest::newRow("SEQUENCE of no SEQUENCE") << sequence({integer("01")});
+        QTest::newRow("INTEGER") << integer("01");
+        QTest::newRow("random") << QByteArray::fromHex("f00dfacecafe");
+    }
+    void undecodableInputStillEmits()
+    {
+        QFETCH(QByteArray, input);
+        const Parsed parsed = parse(input);
+        QCOMPARE(parsed.blocks.size(), 2);
+        QCOMPARE(parsed.rowSignals, 1);
+        QCOMPARE(parsed.rows.size(), std::size_t(0));
+        QVERIFY(parsed.blocks.at(1).first.contains(shown("PXCERTREAD_0007") +
+                                                   QStringLiteral(":   \n\n")));
+    }
+
+    void everyTruncationIsSafe()
+    {
+        const QByteArray certificate = Certificate().encoded();
+        for (int size = 0; size < certificate.size(); ++size) {
+            const Parsed parsed = parse(certificate.left(size));
+            QCOMPARE(parsed.blocks.size(), 2);
+        }
+    }
+
+    void secondParseAddsItsRows()
+    {
+        c_pxcert model(nullptr);
+        Parsed parsed;
+        parsed.listenTo(model);
+        model.parse_cert(withSerialNumber("1111"));
+        const std::size_t rows = parsed.rows.size();
+        model.parse_cert(withSerialNumber("2222"));
+        QCOMPARE(parsed.rows.size(), 2 * rows);
+        QCOMPARE(parsed.rows.at(1).value, QStringLiteral("1111"));
+        QCOMPARE(parsed.rows.at(rows + 1).value, QStringLiteral("2222"));
+    }
+
+    void extensionLookUpFollowsTheFieldCount_data()
+    {
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<bool>("extensions");
+        QTest::addColumn<bool>("visited");
+        QTest::newRow("v1, six fields") << false << false << false;
+        QTest::newRow("v3 without extensions, seven fields") << true << false << false;
+        QTest::newRow("v3, eight fields") << true << true << true;
+        // Its extensions stand at index 6, where nobody looks.
+        QTest::newRow("v1 with extensions, seven fields") << false << true << false;
+    }
+    void extensionLookUpFollowsTheFieldCount()
+    {
+        QFETCH(bool, version);
+        QFETCH(bool, extensions);
+        QFETCH(bool, visited);
+        Certificate certificate;
+        if (!version)
+            certificate.version.clear();
+        if (extensions)
+            certificate.extensions = extension(kUnknown, integer("01"));
+        MessageRecorder recorder;
+        const Parsed parsed = parse(certificate.encoded());
+        QCOMPARE(parsed.rows.back().kind, visited ? 1 : 0);
+        QCOMPARE(recorder.messages().contains(
+                     QStringLiteral("[PXCertificate::parseExterndCertificate] end")),
+                 visited);
+    }
+
+    void sendmsgDoesNothing()
+    {
+        MessageRecorder recorder;
+        c_pxcert model(nullptr);
+        Parsed parsed;
+        parsed.listenTo(model);
+        model.sendmsg(QStringLiteral("a"), QStringLiteral("b"));
+        QCOMPARE(recorder.messages().size(), 0);
+        QCOMPARE(parsed.blocks.size() + parsed.rowSignals, 0);
+    }
+
+    void signalsStandInTheirPublishedOrder()
+    {
+        const QMetaObject &meta = c_pxcert::staticMetaObject;
+        const int first = meta.methodOffset();
+        QCOMPARE(meta.method(first).methodSignature(),
+                 QByteArray("result_detail(std::vector<detail_node>)"));
+        QCOMPARE(meta.method(first + 1).methodSignature(),
+                 QByteArray("result_normal(QString,int)"));
+        c_pxcert model(nullptr);
+        QVERIFY(QMetaType::type("std::vector<detail_node>") != QMetaType::UnknownType);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCertLoad)
+#include "tst_cert_load.moc"
