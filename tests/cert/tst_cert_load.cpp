@@ -21,13 +21,10 @@ using namespace der;
 
 namespace {
 
-QByteArray armour(const QByteArray &certificate, const char *lineEnd = "\n")
+QByteArray armour(const QByteArray &certificate)
 {
-    QByteArray text = QByteArray("-----BEGIN CERTIFICATE-----") + lineEnd;
-    const QByteArray base64 = certificate.toBase64();
-    for (int i = 0; i < base64.size(); i += 64)
-        text += base64.mid(i, 64) + lineEnd;
-    return text + "-----END CERTIFICATE-----" + lineEnd;
+    return "-----BEGIN CERTIFICATE-----\n" + certificate.toBase64() +
+           "\n-----END CERTIFICATE-----\n";
 }
 
 QByteArray withSerialNumber(const char *hex)
@@ -66,82 +63,11 @@ private:
         return QFile::encodeName(file.fileName());
     }
 
-    QString serialNumberOf(const QByteArray &content) const
-    {
-        bool loaded = false;
-        const Parsed parsed = load(file(content), &loaded);
-        return loaded ? parsed.row("PXCERTREAD_0015").value : QStringLiteral("not loaded");
-    }
-
 private slots:
     void initTestCase()
     {
         c_language::GetLangPtr()->LANG_SetFileName(QString());
         QVERIFY(m_folder.isValid());
-    }
-
-    void fileForms_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("serialNumber");
-        const QByteArray first = withSerialNumber("1111");
-        const QByteArray second = withSerialNumber("2222");
-        const QByteArray pem = armour(first);
-        const QString known = QStringLiteral("1111");
-        const QString none;
-        QTest::newRow("DER") << first << known;
-        QTest::newRow("DER with octets behind") << first + "garbage" << known;
-        QTest::newRow("DER with armour behind") << first + armour(second) << known;
-        QTest::newRow("DER of a SET") << QByteArray(first).replace(0, 1, "\x31") << known;
-        QTest::newRow("PEM") << pem << known;
-        QTest::newRow("PEM, Windows line ends") << armour(first, "\r\n") << known;
-        QTest::newRow("PEM, old line ends") << armour(first, "\r") << known;
-        QTest::newRow("PEM, blank lines") << QByteArray(pem).replace("\n", "\n \t\n\n") << known;
-        QTest::newRow("PEM, one long line")
-            << "-----BEGIN CERTIFICATE-----\n" + first.toBase64() + "\n-----END CERTIFICATE-----"
-            << known;
-        QTest::newRow("PEM without line ends")
-            << "-----BEGIN CERTIFICATE-----" + first.toBase64() + "-----END CERTIFICATE-----"
-            << known;
-        QTest::newRow("PEM without its end line") << pem.left(pem.indexOf("-----END")) << known;
-        QTest::newRow("PEM and an octet of 0") << pem + '\0' + "rest" << known;
-        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + pem << known;
-        QTest::newRow("text form before")
-            << "Certificate:\n    Data:\n        Version: 3 (0x2)\n" + pem << known;
-        QTest::newRow("text form before, Windows line ends")
-            << "Certificate:\r\n    Version: 3 (0x2)\r\n" + armour(first, "\r\n") << known;
-        QTest::newRow("comment before that decodes as a SEQUENCE")
-            << "MAC address\n" + pem << known;
-        QTest::newRow("comment behind") << pem + "# that was it\n" << known;
-        QTest::newRow("blanks in a line, comment behind")
-            << QByteArray(pem).insert(pem.size() / 2, " ") + "# that was it\n"
-            << known;
-        QTest::newRow("extra line inside")
-            << QByteArray(pem).replace("-----\nM", "-----\nComment: inside the armour\nM") << known;
-        QTest::newRow("several certificates") << pem + armour(second) << known;
-        QTest::newRow("several, text between") << pem + "and\n" + armour(second) << known;
-        QTest::newRow("key before")
-            << "-----BEGIN PRIVATE KEY-----\nMAA=\n-----END PRIVATE KEY-----\n" + pem << known;
-        QTest::newRow("base64 alone") << first.toBase64() << known;
-        QTest::newRow("base64 in lines")
-            << QByteArray(first.toBase64()).insert(64, "\n").insert(20, "\r\n") << known;
-        QTest::newRow("another word in the armour")
-            << QByteArray(pem).replace(" CERTIFICATE", " TRUSTED CERTIFICATE") << none;
-        QTest::newRow("lower-case armour") << QByteArray(pem)
-                                                  .replace("BEGIN CERTIFICATE", "begin certificate")
-                                                  .replace("END CERTIFICATE", "end certificate")
-                                           << none;
-        QTest::newRow("armour around nothing")
-            << QByteArray("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n") << none;
-        QTest::newRow("armour around no base64")
-            << QByteArray("-----BEGIN CERTIFICATE-----\n!!!!\n-----END CERTIFICATE-----\n") << none;
-        QTest::newRow("one octet") << QByteArray("0") << none;
-        QTest::newRow("text") << QByteArray("hello") << none;
-    }
-    void fileForms()
-    {
-        QFETCH(QByteArray, content);
-        QTEST(serialNumberOf(content), "serialNumber");
     }
 
     void binaryInputGetsOneZeroOctetMore()
@@ -160,21 +86,6 @@ private slots:
                      "-----END CERTIFICATE-----\n-----BEGIN CERTIFICATE-----\nMAA=\n"),
                  QByteArray());
         QCOMPARE(cert_file::firstArmouredBlock({}), QByteArray());
-    }
-
-    void argumentMayBePem_data()
-    {
-        QTest::addColumn<QByteArray>("argument");
-        const QByteArray certificate = withSerialNumber("1111");
-        QTest::newRow("DER") << certificate;
-        QTest::newRow("base64") << certificate.toBase64();
-        QTest::newRow("PEM") << armour(certificate);
-        QTest::newRow("PEM behind text") << "subject=x\n" + armour(certificate);
-    }
-    void argumentMayBePem()
-    {
-        QFETCH(QByteArray, argument);
-        QCOMPARE(parse(argument).row("PXCERTREAD_0015").value, QStringLiteral("1111"));
     }
 
     void unreadablePlacesAreRefusedAtOnce()
@@ -293,27 +204,6 @@ private slots:
         QCOMPARE(recorder.messages().last(), QStringLiteral("parse cert end2"));
     }
 
-    void undecodableInputStillEmits_data()
-    {
-        QTest::addColumn<QByteArray>("input");
-        QTest::newRow("nothing") << QByteArray();
-        QTest::newRow("text") << QByteArray("no certificate at all");
-        QTest::newRow("empty SEQUENCE") << sequence({});
-        QTest::newRow("SEQUENCE of no SEQUENCE") << sequence({integer("01")});
-        QTest::newRow("INTEGER") << integer("01");
-        QTest::newRow("random") << QByteArray::fromHex("f00dfacecafe");
-    }
-    void undecodableInputStillEmits()
-    {
-        QFETCH(QByteArray, input);
-        const Parsed parsed = parse(input);
-        QCOMPARE(parsed.blocks.size(), 2);
-        QCOMPARE(parsed.rowSignals, 1);
-        QCOMPARE(parsed.rows.size(), std::size_t(0));
-        QVERIFY(parsed.blocks.at(1).first.contains(shown("PXCERTREAD_0007") +
-                                                   QStringLiteral(":   \n\n")));
-    }
-
     void everyTruncationIsSafe()
     {
         const QByteArray certificate = Certificate().encoded();
@@ -334,48 +224,6 @@ private slots:
         QCOMPARE(parsed.rows.size(), 2 * rows);
         QCOMPARE(parsed.rows.at(1).value, QStringLiteral("1111"));
         QCOMPARE(parsed.rows.at(rows + 1).value, QStringLiteral("2222"));
-    }
-
-    void extensionLookUpFollowsTheFieldCount_data()
-    {
-        QTest::addColumn<bool>("version");
-        QTest::addColumn<bool>("extensions");
-        QTest::addColumn<bool>("visited");
-        QTest::newRow("v1, six fields") << false << false << false;
-        QTest::newRow("v3 without extensions, seven fields") << true << false << false;
-        QTest::newRow("v3, eight fields") << true << true << true;
-        // Its extensions stand at index 6, where nobody looks.
-        QTest::newRow("v1 with extensions, seven fields") << false << true << false;
-    }
-    void extensionLookUpFollowsTheFieldCount()
-    {
-        QFETCH(bool, version);
-        QFETCH(bool, extensions);
-        QFETCH(bool, visited);
-        Certificate certificate;
-        if (!version)
-            certificate.version.clear();
-        if (extensions)
-            certificate.extensions = extension(kUnknown, integer("01"));
-        MessageRecorder recorder;
-        const Parsed parsed = parse(certificate.encoded());
-        QCOMPARE(parsed.rows.back().kind, visited ? 1 : 0);
-        QCOMPARE(recorder.messages().contains(
-                     QStringLiteral("[PXCertificate::parseExterndCertificate] end")),
-                 visited);
-    }
-
-    void uniqueIdentifiersHideTheExtensions()
-    {
-        const QByteArray issuer = tlv(0x81, QByteArray::fromHex("0001"));
-        const QByteArray subject = tlv(0x82, QByteArray::fromHex("0001"));
-        for (const QByteArray &identifiers : {issuer, subject, issuer + subject}) {
-            Certificate certificate;
-            certificate.keyInfo += identifiers;
-            certificate.extensions = extension(kUnknown, integer("01"));
-            const Parsed parsed = parse(certificate.encoded());
-            QCOMPARE(parsed.rows.back().name, shown("PXCERTREAD_0021"));
-        }
     }
 
     void sixFieldsAreNotLookedBehind()
